@@ -32,6 +32,13 @@ QString helpText(const std::vector<std::unique_ptr<CliCommand>>& commands)
     return text;
 }
 
+QString commandHelpText(const CliCommand& command)
+{
+    return QStringLiteral(
+        "Usage: lumivar-cli [--host HOST[:PORT]] [--json] [--verbose] [--lang en|de] %1\n\n%2\n")
+        .arg(command.synopsis(), command.summary());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,6 +54,7 @@ int main(int argc, char** argv)
     QStringList rest;
     QString host, language;
     bool languageSet = false, hostSet = false, json = false, verbose = false, help = false, version = false;
+    bool commandHelp = false;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     bool passThrough = false;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -59,8 +67,9 @@ int main(int argc, char** argv)
             json = true;
         } else if (arg == QLatin1String("--verbose")) {
             verbose = true;
-        } else if ((arg == QLatin1String("--help") || arg == QLatin1String("-h")) && rest.isEmpty()) {
-            help = true;
+        } else if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            // After the command name it asks for that command's help ("import --help").
+            (rest.isEmpty() ? help : commandHelp) = true;
         } else if (arg == QLatin1String("--version") && rest.isEmpty()) {
             version = true;
         } else if (arg == QLatin1String("--lang") || arg.startsWith(QLatin1String("--lang="))) {
@@ -96,6 +105,17 @@ int main(int argc, char** argv)
         return CliContext::UsageError;
     }
     const QString commandName = rest.takeFirst();
+    if (commandHelp) {
+        for (const auto& command : commands) {
+            if (command->name() == commandName) {
+                std::fputs(qPrintable(commandHelpText(*command)), stdout);
+                return CliContext::Success;
+            }
+        }
+        std::fprintf(stderr, "lumivar-cli: unknown command \"%s\" (see lumivar-cli --help)\n",
+            qPrintable(commandName));
+        return CliContext::UsageError;
+    }
     if (hostSet && !TSetup::IsValidHostAndPort(host)) {
         std::fprintf(stderr, "lumivar-cli: --host needs HOST or HOST:PORT (see lumivar-cli --help)\n");
         return CliContext::UsageError;

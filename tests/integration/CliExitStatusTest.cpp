@@ -60,6 +60,13 @@ TEST(CliExitStatus, BadArgumentsAndMissingThingsEndWithOneLineAndNoSuccess)
             EXPECT_TRUE(run.out.isEmpty()) << what << ": " << run.out.constData();
         }
     }
+    // A command's own help is an answer, not a refusal; it asks nothing of the camera.
+    const CliRun help = lumivar::test::runCli(
+        QStringLiteral(LUMIVAR_CLI_PATH), nobody, config.path(), { "import", "--help" }, "[General]\n");
+    EXPECT_EQ(help.exitCode, 0) << help.err.constData();
+    EXPECT_TRUE(help.out.startsWith("Usage: lumivar-cli") && help.out.contains("import [--dest DIR]"))
+        << help.out.constData();
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.constData();
     EXPECT_TRUE(QDir(dest.path()).isEmpty()) << "nothing was copied by a refused import";
     EXPECT_EQ(server->camera().mode(), camsim::SimCamera::Mode::Play);
 }
