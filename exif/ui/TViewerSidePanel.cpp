@@ -6,9 +6,7 @@
 #include "exif/ui/TKmPropertyList.h"
 #include "exif/ui/TViewerNavigator.h"
 
-#ifdef LUMIVAR_HAVE_HISTOGRAM
 #include "base/ui/TKmImageHistogram.h"
-#endif
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,18 +85,13 @@ TViewerSidePanel::TViewerSidePanel(const TViewerPicture* picture, QWidget* paren
     toolsLayout->addLayout(createSwitches(tools), 1);
     layout->addWidget(tools);
 
-#ifdef LUMIVAR_HAVE_HISTOGRAM
-    auto* histogram = new TKmImageHistogram(this);
-    histogram->SetMargin(7);
-    histogram->SetHistogramWidth(128);
-    histogram->SetHistogramHeight(75);
-    histogram->SetHistogramColor(DarkStyle::Control());
-    histogram->SetSummaryHistogram(HistogramCounter::shComposite);
-    histogram->SetFastCalculation(false);
-    ihgViewer = histogram;
-#else
-    ihgViewer = new QWidget(this);
-#endif
+    ihgViewer = new TKmImageHistogram(this);
+    ihgViewer->SetMargin(7);
+    ihgViewer->SetHistogramWidth(128);
+    ihgViewer->SetHistogramHeight(75);
+    ihgViewer->SetHistogramColor(DarkStyle::Control());
+    ihgViewer->SetSummaryHistogram(HistogramCounter::shComposite);
+    ihgViewer->SetFastCalculation(false);
     ihgViewer->setObjectName(QStringLiteral("ihgViewer"));
     ihgViewer->setFixedHeight(kHistogramPanelHeight);
     layout->addWidget(ihgViewer);
@@ -147,18 +140,12 @@ void TViewerSidePanel::ShowSwitches(bool oneToOne, bool focusDisplay)
 
 void TViewerSidePanel::ClearHistogram()
 {
-#ifdef LUMIVAR_HAVE_HISTOGRAM
-    static_cast<TKmImageHistogram*>(ihgViewer)->Clear();
-#endif
+    ihgViewer->Clear();
 }
 
 void TViewerSidePanel::SetHistogramBitmap(const QImage& picture)
 {
-#ifdef LUMIVAR_HAVE_HISTOGRAM
-    static_cast<TKmImageHistogram*>(ihgViewer)->SetBitmap(picture);
-#else
-    Q_UNUSED(picture);
-#endif
+    ihgViewer->SetBitmap(picture);
 }
 
 bool TViewerSidePanel::eventFilter(QObject* watched, QEvent* event)

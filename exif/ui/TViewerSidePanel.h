@@ -5,6 +5,7 @@
 class QImage;
 class QLayout;
 class QLabel;
+class TKmImageHistogram;
 class TKmPropertyList;
 class TViewerNavigator;
 class TViewerPicture;
@@ -37,7 +38,7 @@ public:
     QLabel* lblFocusInfo;
     QLabel* lblOneToOne;
     QLabel* lblFitted;
-    QWidget* ihgViewer;
+    TKmImageHistogram* ihgViewer;
 
 signals:
     // lblFileName and imgMagnifier switch to 1:1 as lblOneToOne does.
